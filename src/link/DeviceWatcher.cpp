@@ -21,35 +21,35 @@ std::optional<unsigned> wParamForUdevAction(const char *action)
 
 UdevDeviceWatcher::UdevDeviceWatcher(QObject *parent) : DeviceChangeSource(parent)
 {
-    m_udev = udev_new();
-    if (!m_udev)
+    udev_ = udev_new();
+    if (!udev_)
         return;
-    m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
-    if (!m_monitor)
+    monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
+    if (!monitor_)
         return;
-    if (udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "usb", "usb_device") < 0 ||
-        udev_monitor_enable_receiving(m_monitor) < 0)
+    if (udev_monitor_filter_add_match_subsystem_devtype(monitor_, "usb", "usb_device") < 0 ||
+        udev_monitor_enable_receiving(monitor_) < 0)
         return;
-    const int fd = udev_monitor_get_fd(m_monitor);
+    const int fd = udev_monitor_get_fd(monitor_);
     if (fd < 0)
         return;
-    m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &UdevDeviceWatcher::receive);
+    notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &UdevDeviceWatcher::receive);
 }
 
 UdevDeviceWatcher::~UdevDeviceWatcher()
 {
-    delete m_notifier;
-    if (m_monitor)
-        udev_monitor_unref(m_monitor);
-    if (m_udev)
-        udev_unref(m_udev);
+    delete notifier_;
+    if (monitor_)
+        udev_monitor_unref(monitor_);
+    if (udev_)
+        udev_unref(udev_);
 }
 
 void UdevDeviceWatcher::receive()
 {
     // The monitor socket is non-blocking: drain every queued event, then return.
-    while (udev_device *device = udev_monitor_receive_device(m_monitor)) {
+    while (udev_device *device = udev_monitor_receive_device(monitor_)) {
         const std::optional<unsigned> wParam = wParamForUdevAction(udev_device_get_action(device));
         udev_device_unref(device);
         if (wParam)
